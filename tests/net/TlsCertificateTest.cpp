@@ -1,0 +1,58 @@
+// The certificate made for the user: kept private, loaded again unchanged, replaced when damaged; and the owner's
+// own certificate refused when its key does not match.
+#include <gtest/gtest.h>
+#include <openssl/x509v3.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "net/TlsCertificate.h"
+
+namespace fs = std::filesystem;
+
+TEST(TlsCertificate, MadeOnFirstUseKeptPrivateAndReplacedWhenDamaged) {
+    fs::path dir = fs::temp_directory_path() / ("velkaro-cert-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    std::string path = (dir / "velkaro" / "ftps.pem").string();
+
+    auto made = TlsCertificate::loadOrCreate(path);
+    ASSERT_TRUE(made);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(std::regex_match(made->fingerprint(), std::regex("([0-9A-F]{2}:){31}[0-9A-F]{2}")));
+    EXPECT_EQ(X509_check_host(made->certificate(), "localhost", 0, 0, nullptr), 1);
+    EXPECT_EQ(X509_check_ip_asc(made->certificate(), "127.0.0.1", 0), 1);
+    time_t tenYears = std::time(nullptr) + 3650L * 86400;
+    EXPECT_GT(X509_cmp_time(X509_get0_notAfter(made->certificate()), &tenYears), 0);
+
+    struct Row {
+        const char* what;
+        std::string content;  // written over the file first; empty: left as it is
+        bool same;            // the certificate loaded is the one made above
+    } rows[] = {
+        {"kept as it is", "", true},
+        {"cut short", "-----BEGIN PRIVATE KEY-----\nMIGH", false},
+        {"empty", "\n", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (!row.content.empty()) std::ofstream(path, std::ios::trunc) << row.content;
+        auto again = TlsCertificate::loadOrCreate(path);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->fingerprint() == made->fingerprint(), row.same);
+    }
+
+    // The owner's certificate with another certificate's key is refused, naming the file.
+    auto other = TlsCertificate::generate();
+    ASSERT_TRUE(other);
+    std::string keyOnly = (dir / "other.pem").string();
+    ASSERT_TRUE(TlsCertificate::loadOrCreate(keyOnly));
+    Error err;
+    EXPECT_FALSE(TlsCertificate::fromFiles(path, keyOnly, &err));
+    EXPECT_NE(err.localizedDescription.find(path), std::string::npos) << err.localizedDescription;
+    EXPECT_TRUE(TlsCertificate::fromFiles(path, path, &err));
+    fs::remove_all(dir);
+}
