@@ -37,18 +37,26 @@ TEST(TlsCertificate, MadeOnFirstUseKeptPrivateAndReplacedWhenDamaged) {
     struct Row {
         const char* what;
         std::string content;  // written over the file first; empty: left as it is
+        mode_t fileMode, folderMode;  // set first; the program's own file and folder end up private
         bool same;            // the certificate loaded is the one made above
     } rows[] = {
-        {"kept as it is", "", true},
-        {"cut short", "-----BEGIN PRIVATE KEY-----\nMIGH", false},
-        {"empty", "\n", false},
+        {"kept as it is", "", 0600, 0700, true},
+        {"readable by others, in a folder anyone may write", "", 0644, 0777, true},
+        {"cut short", "-----BEGIN PRIVATE KEY-----\nMIGH", 0600, 0755, false},
+        {"empty", "\n", 0600, 0700, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         if (!row.content.empty()) std::ofstream(path, std::ios::trunc) << row.content;
+        ::chmod(path.c_str(), row.fileMode);
+        ::chmod((dir / "velkaro").c_str(), row.folderMode);
         auto again = TlsCertificate::loadOrCreate(path);
         ASSERT_TRUE(again);
         EXPECT_EQ(again->fingerprint() == made->fingerprint(), row.same);
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        ASSERT_EQ(::stat((dir / "velkaro").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 022, 0u);
     }
 
     // The owner's certificate with another certificate's key is refused, naming the file.
@@ -60,5 +68,14 @@ TEST(TlsCertificate, MadeOnFirstUseKeptPrivateAndReplacedWhenDamaged) {
     EXPECT_FALSE(TlsCertificate::fromFiles(path, keyOnly, &err));
     EXPECT_NE(err.localizedDescription.find(path), std::string::npos) << err.localizedDescription;
     EXPECT_TRUE(TlsCertificate::fromFiles(path, path, &err));
+    // A key the owner names is theirs to mend: one that others may read is refused, naming the file, not changed.
+    for (mode_t mode : {0640, 0604}) {
+        ::chmod(path.c_str(), mode);
+        EXPECT_FALSE(TlsCertificate::fromFiles(path, path, &err));
+        EXPECT_NE(err.localizedDescription.find(path + ": the private key may be read by others"), std::string::npos)
+            << err.localizedDescription;
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode);
+    }
     fs::remove_all(dir);
 }
